@@ -103,7 +103,12 @@ TEST(ServiceConfigTest, BrokenFilesAreRefusedWithFileLineAndKey) {
         {"[services]\ngoogle_host\n", "veltrap.ini:2: malformed line"},
         {"[services]\nbing_host = b.test\n",
          "veltrap.ini:2: unknown key 'bing_host' in [services]"},
-        {"[http]\nproxy = x\n", "veltrap.ini:2: unknown key 'proxy' in [http]"},
+        {"[http]\nproxy = x\n", "veltrap.ini:2: key 'proxy' needs nothing, 'system' or a proxy"},
+        {"[http]\nproxy = ftp://p.test:21\n", "veltrap.ini:2: key 'proxy' needs"},
+        {"[http]\nproxy = http://p.test:0\n", "veltrap.ini:2: key 'proxy' needs"},
+        {"[http]\nproxy = http://p.test/path\n", "veltrap.ini:2: key 'proxy' needs"},
+        {"[http]\nproxy = http://@p.test\n", "veltrap.ini:2: key 'proxy' needs"},
+        {"[http]\nproxy = System\n", "veltrap.ini:2: key 'proxy' needs"},
         {"[proxy]\n", "veltrap.ini:1: unknown section [proxy]"},
         {"[services]\n[extra]\nkey = 1\n", "veltrap.ini:2: unknown section [extra]"},
         {"google_host = g\n", "veltrap.ini:1: key 'google_host' stands outside any section"},
@@ -136,6 +141,21 @@ TEST(ServiceConfigTest, BrokenFilesAreRefusedWithFileLineAndKey) {
         EXPECT_EQ(result.reason().rfind(c.expected, 0), 0u)
             << c.text << " gave: " << result.reason();
     }
+}
+
+TEST(ServiceConfigTest, ProxyTakesItsThreeFormsAndNeverShowsAPassword) {
+    for (const char* value :
+         {"", "system", "http://proxy.test:3128", "HTTPS://proxy.test", "socks5h://10.0.0.1:1080/",
+          "socks4a://u@p.test:1", "http://user:pa%40ss@[::1]:8080"}) {
+        const auto result = ParseText(std::string("[http]\nproxy = ") + value + "\n");
+        ASSERT_TRUE(result.ok()) << value << ": " << result.reason();
+        EXPECT_EQ(result->http.proxy, value);
+    }
+    const auto refused = ParseText("[http]\nproxy = http://user:hunter2@p.test:99999\n");
+    EXPECT_EQ(refused.reason(),
+              "veltrap.ini:2: key 'proxy' needs nothing, 'system' or a proxy "
+              "address such as http://host:3128 or socks5h://host:1080, not "
+              "'http://user:********@p.test:99999'");
 }
 
 TEST(ServiceConfigTest, OnlyTheFirstProblemIsReported) {

@@ -84,6 +84,10 @@ TEST(ServiceConfigTextTest, SecretsAreMaskedByName) {
     EXPECT_THAT(text, HasSubstr("\nopenpagerank_url = https://opr.test/\n"));
     EXPECT_THAT(text, Not(HasSubstr("abc123")));
     EXPECT_THAT(text, Not(HasSubstr("tok456")));
+
+    config.http.proxy = "socks5h://me:pw:x@proxy.test:1080";
+    EXPECT_THAT(ServiceConfigText(config, "built-in"),
+                HasSubstr("\nproxy = socks5h://me:********@proxy.test:1080\n"));
 }
 
 // The README's example file is complete: it reads without a problem and it

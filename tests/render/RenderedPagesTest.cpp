@@ -1,4 +1,5 @@
 #include "engine/RunReport.h"
+#include "render/BrowserCommand.h"
 #include "render/PageRenderer.h"
 #include "support/LoopbackServer.h"
 #include "support/ProcessesMentioning.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace veltrap {
 namespace {
@@ -263,6 +265,27 @@ TEST(RenderSettingsTest, KeysAreCheckedAndTheMissingBrowserIsNamed) {
     // Off never looks for the browser.
     config->render.mode = RenderOptions::Mode::kOff;
     EXPECT_TRUE(config->CheckRender().ok());
+}
+
+// The browser takes the run's proxy in the form it understands: no user or
+// password, and SOCKS always resolved by the proxy.
+TEST(RenderSettingsTest, TheBrowserTakesTheRunsProxy) {
+    const auto proxyArguments = [](const std::string& proxy) {
+        std::vector<std::string> found;
+        for (const std::string& argument :
+             BrowserCommand("chromium", "agent", "", proxy).Arguments("/tmp/p", "http://a.test/")) {
+            if (argument.find("proxy-server") != std::string::npos) {
+                found.push_back(argument);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(proxyArguments(""), std::vector<std::string>{"--no-proxy-server"});
+    EXPECT_TRUE(proxyArguments("system").empty());
+    EXPECT_EQ(proxyArguments("http://user:secret@proxy.test:3128/"),
+              std::vector<std::string>{"--proxy-server=http://proxy.test:3128"});
+    EXPECT_EQ(proxyArguments("SOCKS5H://127.0.0.1:1080"),
+              std::vector<std::string>{"--proxy-server=socks5://127.0.0.1:1080"});
 }
 
 }  // namespace
